@@ -1,6 +1,8 @@
 // The client against a scripted peer: exact request bytes, event order, odd server replies.
 #include "HttpCliProbe.h"
 #include "ScriptedServer.h"
+#include "support/TempDir.h"
+#include "support/TestCertificates.h"
 
 #include "platform/PollEventLoop.h"
 #include "web/THttpCli.h"
@@ -42,8 +44,8 @@ TEST_F(HttpCliScripted, SuccessfulGetSendsExactRequestAndFiresEventsInOrder) {
 
     const std::string port = std::to_string(server.Port());
     EXPECT_EQ(server.Received().at(0), "GET /dir/page.htm HTTP/1.0\r\n" + kAccept + "\r\n" +
-                                           kAgent +
-                                           "\r\nHost: 127.0.0.1\r\nCookie: Linkvane\r\n\r\n");
+                                           kAgent + "\r\nHost: 127.0.0.1:" + port +
+                                           "\r\nCookie: Linkvane\r\n\r\n");
     const Strings expected = {"State 1",
                               "State 3",
                               "State 4",
@@ -54,7 +56,7 @@ TEST_F(HttpCliScripted, SuccessfulGetSendsExactRequestAndFiresEventsInOrder) {
                               "Command GET /dir/page.htm HTTP/1.0",
                               "Command " + kAccept,
                               "Command " + kAgent,
-                              "Command Host: 127.0.0.1",
+                              "Command Host: 127.0.0.1:" + port,
                               "Command Cookie: Linkvane",
                               "RequestHeaderEnd",
                               "Command ",
@@ -185,6 +187,113 @@ TEST_F(HttpCliScripted, CredentialsOfAnAddressAreSentOnlyForThatAddress) {
               std::string::npos);
     EXPECT_EQ(received.at(1).find("Authorization"), std::string::npos);
     EXPECT_TRUE(cli.Username.empty());
+}
+
+TEST_F(HttpCliScripted, HostNamesThePortUnlessItIsTheSchemesOwn) {
+    // Through a proxy on 127.0.0.1 any address can be asked without leaving the machine.
+    ScriptedServer proxy({ScriptedServer::Reply("HTTP/1.0 200 OK\r\n\r\n")});
+    cli.Proxy = "127.0.0.1:" + std::to_string(proxy.Port());
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"http://site.invalid/x", "Host: site.invalid\r\n"},
+        {"http://site.invalid:80/x", "Host: site.invalid\r\n"},
+        {"http://site.invalid:8080/x", "Host: site.invalid:8080\r\n"},
+        {"https://site.invalid:443/x", "Host: site.invalid\r\n"},
+        {"https://site.invalid:80/x", "Host: site.invalid:80\r\n"},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        Fetch(cases[i].first);
+        EXPECT_NE(proxy.Received().at(i).find("\r\n" + cases[i].second), std::string::npos)
+            << proxy.Received().at(i);
+    }
+}
+
+TEST_F(HttpCliScripted, RelocationsWithoutASchemeResolveAgainstTheCurrentAddress) {
+    ScriptedServer other({ScriptedServer::Reply("HTTP/1.0 200 OK\r\n\r\nthere")});
+    const std::string otherHost = "127.0.0.1:" + std::to_string(other.Port());
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"site.invalid/page", "GET /dir/site.invalid/page HTTP/1.0\r\n"},
+        {"page#top", "GET /dir/page HTTP/1.0\r\n"},
+        {"../up", "GET /up HTTP/1.0\r\n"},
+        {"?q=2", "GET /dir/old?q=2 HTTP/1.0\r\n"},
+        {"http:new", "GET /dir/new HTTP/1.0\r\n"},
+        {"/a b", "GET /a%20b HTTP/1.0\r\n"},
+        {"//" + otherHost + "/p", ""}, // answered by the other server
+    };
+    for (const auto& [location, request] : cases) {
+        SCOPED_TRACE(location);
+        probe.document.clear();
+        ScriptedServer server(
+            {ScriptedServer::Reply("HTTP/1.0 301 Moved\r\nLocation: " + location + "\r\n\r\n"),
+             ScriptedServer::Reply("HTTP/1.0 200 OK\r\n\r\nhere")});
+        Fetch(server.Url("/dir/old?x=1"));
+        EXPECT_EQ(cli.StatusCode(), 200);
+        if (request.empty()) {
+            EXPECT_EQ(probe.document, "there");
+            EXPECT_EQ(server.Connections(), 1);
+            EXPECT_EQ(cli.CurrentAddress(), "http://" + otherHost + "/p");
+            continue;
+        }
+        EXPECT_EQ(probe.document, "here");
+        ASSERT_EQ(server.Connections(), 2);
+        EXPECT_EQ(server.Received().at(1).substr(0, request.size()), request);
+    }
+}
+
+TEST_F(HttpCliScripted, PasswordsStayWithTheServerTheyWereGivenFor) {
+    const std::string auth = "\r\nAuthorization: Basic YW5uOnNlY3JldA==\r\n";
+    // Given in the address and as properties: kept on the same server, dropped as soon as a
+    // relocation leaves it, also when the next one comes back.
+    for (const bool inAddress : {true, false}) {
+        SCOPED_TRACE(inAddress ? "in the address" : "as properties");
+        std::string firstBase;
+        ScriptedServer other({[&](ScriptedServer::Peer& peer) {
+            peer.ReadRequest();
+            peer.Send("HTTP/1.0 302 Found\r\nLocation: " + firstBase + "/back\r\n\r\n");
+        }});
+        const std::string otherBase = "http://127.0.0.1:" + std::to_string(other.Port());
+        ScriptedServer server(
+            {ScriptedServer::Reply("HTTP/1.0 302 Found\r\nLocation: /same\r\n\r\n"),
+             ScriptedServer::Reply("HTTP/1.0 302 Found\r\nLocation: " + otherBase +
+                                   "/away\r\n\r\n"),
+             ScriptedServer::Reply("HTTP/1.0 200 OK\r\n\r\n")});
+        firstBase = "http://127.0.0.1:" + std::to_string(server.Port());
+        cli.Username = inAddress ? "" : "ann";
+        cli.Password = inAddress ? "" : "secret";
+        Fetch(inAddress ? "http://ann:secret@127.0.0.1:" + std::to_string(server.Port()) + "/a"
+                        : server.Url("/a"));
+        EXPECT_EQ(cli.StatusCode(), 200);
+        const auto received = server.Received();
+        ASSERT_EQ(received.size(), 3u);
+        EXPECT_NE(received[0].find(auth), std::string::npos);
+        EXPECT_NE(received[1].find(auth), std::string::npos); // same server: kept
+        EXPECT_EQ(other.Received().at(0).find("Authorization"), std::string::npos);
+        EXPECT_EQ(received[2].find("Authorization"), std::string::npos);
+    }
+}
+
+TEST_F(HttpCliScripted, PasswordsNeverFollowFromHttpsToHttp) {
+    lvtest::TempDir dir;
+    lvtest::TestCertificates certs(dir.Path());
+    const auto pair = certs.Localhost();
+    int port = 0;
+    // The same host and port, first with TLS and then without.
+    ScriptedServer server({[&](ScriptedServer::Peer& peer) {
+                               if (peer.AcceptTls(pair.certFile, pair.keyFile)) {
+                                   peer.ReadRequest();
+                                   peer.Send("HTTP/1.0 302 Found\r\nLocation: http://127.0.0.1:" +
+                                             std::to_string(port) + "/plain\r\n\r\n");
+                               }
+                           },
+                           ScriptedServer::Reply("HTTP/1.0 200 OK\r\n\r\nplain")});
+    port = server.Port();
+    cli.CaFile = certs.CaFile();
+    Fetch("https://ann:secret@127.0.0.1:" + std::to_string(port) + "/secure");
+    EXPECT_EQ(probe.document, "plain");
+    const auto received = server.Received();
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_NE(received[0].find("\r\nAuthorization: Basic YW5uOnNlY3JldA==\r\n"), std::string::npos);
+    EXPECT_EQ(received[1].rfind("GET /plain HTTP/1.0\r\n", 0), 0u);
+    EXPECT_EQ(received[1].find("Authorization"), std::string::npos);
 }
 
 TEST_F(HttpCliScripted, RequestWhileBusyIsRefused) {
