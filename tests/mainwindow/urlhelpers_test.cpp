@@ -1,4 +1,5 @@
-// The slash rule, the site-part offset and the domain-suffix position, as tables.
+// The slash rule, the title taken from an address, the site-part offset and the domain-suffix
+// position, as tables.
 #include "mainwindow/UrlHelpers.h"
 
 #include <gtest/gtest.h>
@@ -27,9 +28,41 @@ TEST(UrlHelpers, EndSlash) {
         {"http://example.community", "http://example.community"},
         {"no dots here", "no dots here"},
         {"", ""},
+        {"https://example.de", "https://example.de/"},
+        {"ftp://ftp.example.org", "ftp://ftp.example.org/"},
+        // Local files keep their names, whatever their extension.
+        {"song.au", "song.au"},
+        {"/home/ann/music/song.au", "/home/ann/music/song.au"},
+        {"C:\\Music\\tune.de", "C:\\Music\\tune.de"},
+        {"file:///home/ann/letter.de", "file:///home/ann/letter.de"},
+        {"example.com", "example.com"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(lv::EndSlash(c.input), c.expected) << c.input;
+    }
+}
+
+TEST(UrlHelpers, SiteTitle) {
+    const SlashCase cases[] = {
+        {"http://www.example.org/", "example"},
+        {"https://www.example.com/", "example"},
+        {"https://news.example.com/today.html", "news"},
+        {"HTTPS://WWW.Example.COM/", "Example"},
+        {"http://localhost:8080/x.html", "localhost"},
+        {"http://ann:secret@www.example.com/", "example"},
+        {"http://127.0.0.1:8080/", "127.0.0.1"},
+        {"http://[::1]:8080/", "[::1]"},
+        {"https://example.com?q=a.b", "example"},
+        {"mailto:ann@example.com", "ann@example"},
+        {"song.au", "song"},
+        {"/home/ann/Report.final.pdf", "Report.final"},
+        {"C:\\Apps\\tool.exe", "tool"},
+        {"file:///home/ann/letter.de", "letter"},
+        {"/home/ann/.profile", ".profile"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(lv::SiteTitle(c.input), c.expected) << c.input;
     }
 }
 
